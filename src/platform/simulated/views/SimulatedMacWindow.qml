@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Velmor.SimulatedMac
 import QtQuick.Controls
